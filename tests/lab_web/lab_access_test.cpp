@@ -23,12 +23,12 @@ TEST(LabAccess, NetworkAddressNeedsTheToken)
 
     TempFolder dir;
     const std::string tokenFile = dir.path() + "/token";
-    std::ofstream(tokenFile) << "k3y-for-the-lab\n";
+    std::ofstream(tokenFile) << "k3y-for-the-lab-2026\n";
     LabProcess lab({"--db", url, "--listen", "0.0.0.0:0", "--token-file", QString::fromStdString(tokenFile)});
     ASSERT_NE(lab.port(), 0) << lab.errors().toStdString();
     httplib::Client client("127.0.0.1", lab.port());
 
-    const auto login = client.Post("/login", "token=k3y-for-the-lab", "application/x-www-form-urlencoded");
+    const auto login = client.Post("/login", "token=k3y-for-the-lab-2026", "application/x-www-form-urlencoded");
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 303);
     const std::string cookie = login->get_header_value("Set-Cookie");
@@ -45,10 +45,10 @@ TEST(LabAccess, NetworkAddressNeedsTheToken)
         {"/api/live", {}, 401},
         {"/assets/overview.js", {}, 401},
         {"/api/live", {{"Authorization", "Bearer wrong"}}, 401},
-        {"/api/live", {{"Authorization", "Bearer k3y-for-the-lab-and-more"}}, 401},
+        {"/api/live", {{"Authorization", "Bearer k3y-for-the-lab-2026-and-more"}}, 401},
         {"/api/live", {{"Cookie", "klv_lab=k3y"}}, 401},
-        {"/api/live", {{"Authorization", "Bearer k3y-for-the-lab"}}, 200},
-        {"/", {{"Authorization", "Bearer k3y-for-the-lab"}}, 200},
+        {"/api/live", {{"Authorization", "Bearer k3y-for-the-lab-2026"}}, 200},
+        {"/", {{"Authorization", "Bearer k3y-for-the-lab-2026"}}, 200},
         {"/tests", {{"Cookie", "other=1; " + cookieHeader}}, 200},
         {"/login", {}, 200},
     };
