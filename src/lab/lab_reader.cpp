@@ -197,10 +197,13 @@ std::vector<CycleSeries> LabReader::cycleSeries(const std::vector<std::string>& 
             TestRow t = testRow(r);
             found[t.id].test = std::move(t);
         });
-    eachRow(pool_.query("SELECT test_id::text, json_agg(cycle_count ORDER BY cycle_count)::text, "
-                        "json_agg(discharging_capacity_ah ORDER BY cycle_count)::text, "
-                        "json_agg(discharge_capacity_retention_pct ORDER BY cycle_count)::text "
-                        "FROM cellward.cycle WHERE test_id = ANY($1::uuid[]) GROUP BY test_id",
+    // Each test's cycles walked in order down the primary key's index: no sort of the whole lot,
+    // which would spill to disk at a hundred tests of a thousand cycles.
+    eachRow(pool_.query("SELECT t.id::text, s.* FROM cellward.test t, LATERAL (SELECT json_agg(cycle_count)::text, "
+                        "json_agg(discharging_capacity_ah)::text, json_agg(discharge_capacity_retention_pct)::text "
+                        "FROM (SELECT cycle_count, discharging_capacity_ah, discharge_capacity_retention_pct "
+                        "FROM cellward.cycle WHERE test_id = t.id ORDER BY cycle_count) c HAVING count(*) > 0) s "
+                        "WHERE t.id = ANY($1::uuid[])",
                         {array}),
             [&](const Row& r) {
                 const auto it = found.find(r.str(0));

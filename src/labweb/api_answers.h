@@ -35,6 +35,21 @@ httplib::Server::Handler guarded(F f)
     };
 }
 
+// A route of one test (its id the route's first match): 404 when the store has no such test,
+// else f(test, res). Guarded as above.
+template <typename F>
+httplib::Server::Handler ofTest(lab::LabReader& reader, F f)
+{
+    return guarded([&reader, f](const httplib::Request& req, httplib::Response& res) {
+        const auto test = reader.test(req.matches[1]);
+        if (!test) {
+            res.status = 404;
+            return;
+        }
+        f(*test, res);
+    });
+}
+
 inline void writeTest(JsonWriter& w, const lab::TestRow& t)
 {
     w.key("id").value(t.id).key("station").value(t.station).key("device").value(t.device);

@@ -49,15 +49,10 @@ std::optional<std::vector<std::string>> idList(const std::string& text, std::siz
 void LabServer::routeCycles(const std::string& testPath)
 {
     http_.Get("/api/tests/" + testPath + "/cycles",
-              guarded([this](const httplib::Request& req, httplib::Response& res) {
-                  const auto test = reader_.test(req.matches[1]);
-                  if (!test) {
-                      res.status = 404;
-                      return;
-                  }
+              ofTest(reader_, [this](const lab::TestRow& test, httplib::Response& res) {
                   JsonWriter w;
-                  w.beginObject().key("nominal_capacity_ah").value(test->nominalCapacity).key("cycles").beginArray();
-                  for (const CycleRow& c : reader_.cycles(test->id))
+                  w.beginObject().key("nominal_capacity_ah").value(test.nominalCapacity).key("cycles").beginArray();
+                  for (const CycleRow& c : reader_.cycles(test.id))
                       writeCycle(w, c);
                   res.set_content(w.endArray().endObject().take(), kJson);
               }));

@@ -68,17 +68,12 @@ void LabServer::routeApi()
                   res.set_content(w.endArray().endObject().take(), kJson);
               }));
     http_.Get(std::string("/api/tests/") + kTestId,
-              guarded([this](const httplib::Request& req, httplib::Response& res) {
-                  const auto test = reader_.test(req.matches[1]);
-                  if (!test) {
-                      res.status = 404;
-                      return;
-                  }
+              ofTest(reader_, [this](const lab::TestRow& test, httplib::Response& res) {
                   JsonWriter w;
                   w.beginObject();
-                  writeTest(w, *test);
+                  writeTest(w, test);
                   w.key("steps").beginArray();
-                  for (const lab::StepResultRow& s : reader_.stepResults(test->id)) {
+                  for (const lab::StepResultRow& s : reader_.stepResults(test.id)) {
                       w.beginObject().key("cycle").value(s.cycle).key("step").value(s.step).key("mode").value(s.mode);
                       w.key("capacity").value(s.capacity).key("energy").value(s.energy);
                       w.key("seconds").value(s.seconds).endObject();

@@ -157,6 +157,12 @@ TEST(LabReads, ListsCurvesStepsAndBdfFromTheDatabase)
     ASSERT_TRUE(cellTest);
     EXPECT_NE(cellTest->body.find(R"("cell_id":"Cell/Ab 12","nominal_capacity_ah":2.5)"), std::string::npos);
     EXPECT_EQ(http.Get(std::string("/api/compare?ids=") + kCell + ",x")->status, 400);
+    // Asked twice, a test is drawn once and in cycle order; a test without cycles has none.
+    const auto compared = http.Get(std::string("/api/compare?ids=") + kCell + "," + kLong + "," + kCell);
+    ASSERT_TRUE(compared);
+    EXPECT_EQ(occurrences(compared->body, "\"id\":"), 2) << compared->body;
+    EXPECT_NE(compared->body.find("\"cycle\":[1, 2, 3],"), std::string::npos) << compared->body;
+    EXPECT_NE(compared->body.find("\"cycle\":[],"), std::string::npos) << compared->body;
 
     for (const char* missing :
          {"/api/tests/5a5a5a5a-0000-4000-8000-00000000dead", "/tests/not-a-test/bdf",
