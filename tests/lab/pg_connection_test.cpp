@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 #include "lab/pg_connection.h"
 #include "lab/schema_migration.h"
@@ -87,8 +85,10 @@ TEST(LabConnection, AnOlderSchemaIsUpgradedInPlaceWithEveryRowKept)
     ASSERT_EQ(server.failure(), "");
     PgConnection db;
     open(db, server.uri());
-    std::ifstream file(KLV_SOURCE_DIR "/tests/lab/data/schema_v1.sql");
-    const std::string v1{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Version 1 as it shipped: the script's first section, up to where version 2 begins.
+    const std::string& script = schemaScript();
+    const std::string v1 = script.substr(0, script.find("-- version 2\n"));
+    ASSERT_LT(v1.size(), script.size());
     const PgResult made = db.execScript(v1);
     ASSERT_TRUE(made.ok()) << made.error();
     const std::string id = "'6f1d2c3b-0000-4000-8000-000000000001'";
