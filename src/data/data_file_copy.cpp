@@ -1,6 +1,8 @@
 #include "data/data_file_copy.h"
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <stdexcept>
 
 #include "data/data_lines.h"
@@ -26,36 +28,44 @@ bool copyRecords(const Station& station, int slot, DataFileCopy& copy)
 
 size_t recordCount(const DataFileCopy& copy) { return std::min(copy.voltages.size(), copy.currents.size()); }
 
-// Lines of base.dat in blocks of about a megabyte, each written as soon as it is full; the
-// file takes the place of an earlier one only when the last block is on disk.
-class BlockWriter {
-public:
-    explicit BlockWriter(const std::string& path) : file_(path) { block_.reserve(kBlock + 256); }
+// Records made into lines a chunk at a time: about 2.5 MB of text each.
+constexpr size_t kChunkRecords = 1 << 17;
 
-    bool ok() const { return file_.ok(); }
-    std::string& block() { return block_; }
-    void lineDone()
-    {
-        block_ += "\r\n";
-        if (block_.size() >= kBlock)
-            flush();
+// The lines of records [from, to), each ended as every line of the file is.
+std::string recordLines(const DataFileCopy& copy, size_t from, size_t to)
+{
+    std::string lines;
+    lines.reserve((to - from) * 24);
+    for (size_t i = from; i < to; ++i) {
+        const CurvePoint& voltage = copy.voltages[i];
+        appendSampleLine(lines, voltage.x, copy.currents[i].y, voltage.y, copy.readingCurrentScale);
+        lines += "\r\n";
     }
-    bool commit()
-    {
-        flush();
-        return file_.commit();
-    }
+    return lines;
+}
 
-private:
-    static constexpr size_t kBlock = 1 << 20;
-    void flush()
-    {
-        file_.write(block_);
-        block_.clear();
+// base.dat written as it is made; it takes the place of an earlier file only when the last
+// chunk is on disk. Making the lines is most of the work, so two cores share it: a helper
+// thread makes the second chunk of each pair while this thread makes the first. Both only
+// read the copy, which no one changes while it is written.
+bool writeDat(const DataFileCopy& copy)
+{
+    FileReplacement dat(copy.base + ".dat");
+    std::string header;
+    for (const std::string& line : copy.dataHeader)
+        header += utf8ToGbk(line) + "\r\n";
+    dat.write(header);
+    const size_t records = recordCount(copy);
+    for (size_t from = 0; from < records && dat.ok(); from += 2 * kChunkRecords) {
+        const size_t middle = std::min(from + kChunkRecords, records);
+        const size_t to = std::min(middle + kChunkRecords, records);
+        // Deferred as well: where no thread can be started, the second chunk is made here.
+        auto second = std::async(std::launch::async | std::launch::deferred, recordLines, std::cref(copy), middle, to);
+        dat.write(recordLines(copy, from, middle));
+        dat.write(second.get());
     }
-    FileReplacement file_;
-    std::string block_;
-};
+    return dat.commit();
+}
 
 }  // namespace
 
@@ -86,22 +96,8 @@ bool writeDataFiles(const DataFileCopy& copy)
 {
     if (copy.dataHeader.empty())
         return true;
-    {
-        BlockWriter dat(copy.base + ".dat");
-        if (!dat.ok())
-            return false;
-        for (const std::string& line : copy.dataHeader) {
-            dat.block() += utf8ToGbk(line);
-            dat.lineDone();
-        }
-        for (size_t i = 0; i < recordCount(copy) && dat.ok(); ++i) {
-            const CurvePoint& voltage = copy.voltages[i];
-            appendSampleLine(dat.block(), voltage.x, copy.currents[i].y, voltage.y, copy.readingCurrentScale);
-            dat.lineDone();
-        }
-        if (!dat.commit())
-            return false;
-    }
+    if (!writeDat(copy))
+        return false;
     // A cell file left by an earlier test under this name would name the wrong cell.
     if (!recordCell(copy.base, copy.cell))
         return false;
