@@ -83,9 +83,7 @@ double msToFirstPaint(Clock::time_point t0, const std::string& home)
     qApp->installEventFilter(&seen);
     auto start = std::make_unique<Start>(home);
     seen.window = &start->window;
-    fprintf(stderr, "TMP built %.1f\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     start->window.show();
-    fprintf(stderr, "TMP shown %.1f\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     // Not painted in a few seconds: the time says so.
     QTimer::singleShot(5000, &seen.loop, &QEventLoop::quit);
     if (!seen.painted)
@@ -141,7 +139,6 @@ int coldStartChild(const std::string& which, const std::string& home)
 {
     const auto t0 = Clock::now();
     ensureGuiApplication();
-    fprintf(stderr, "TMP app %.1f\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     const double ms = which == "station" ? msToFirstPaint<StationStart>(t0, home)
                       : which == "text"  ? msToFirstPaint<TextStart>(t0, home)
                                          : msToFirstPaint<BareStart>(t0, home);
