@@ -10,12 +10,19 @@
 #include <QTableView>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
 namespace klv {
 
 namespace {
+
+// A text's width rounded up: eliding goes by the unrounded one.
+int textWidth(const QWidget* widget, const QString& text)
+{
+    return int(std::ceil(QFontMetricsF(widget->font(), widget).horizontalAdvance(text)));
+}
 
 // The text margin of an item view cell on each side, as the style paints it.
 int cellMargin(const QWidget* view)
@@ -132,19 +139,18 @@ private:
         const int cols = model.columnCount();
         if (cols == 0)
             return;
-        const QFontMetrics cellFont = view_->fontMetrics(), headFont = header()->fontMetrics();
         const int cellPad = 2 * cellMargin(view_) + (table_->showGrid() ? 1 : 0);
         const int headPad = 2 * headerMargin(header());
-        const int least = cellFont.horizontalAdvance(QStringLiteral("0…")) + cellPad;
+        const int least = textWidth(view_, QStringLiteral("0…")) + cellPad;
         std::vector<int> cells(cols, least), need(cols), lower(cols, least);
         for (int c = 0; c < cols; ++c) {
             for (int r = 0; r < model.rowCount(); ++r) {
                 const QString text = model.index(r, c).data().toString();
                 if (!text.isEmpty())
-                    cells[c] = std::max(cells[c], cellFont.horizontalAdvance(text) + cellPad);
+                    cells[c] = std::max(cells[c], textWidth(view_, text) + cellPad);
             }
             const QString head = model.headerData(c, Qt::Horizontal).toString();
-            need[c] = std::max(cells[c], header()->isVisible() ? headFont.horizontalAdvance(head) + headPad : 0);
+            need[c] = std::max(cells[c], header()->isVisible() ? textWidth(header(), head) + headPad : 0);
         }
         const int room = view_->viewport()->width();
         const int total = std::accumulate(need.begin(), need.end(), 0);
@@ -156,6 +162,13 @@ private:
             // Headers give way before cells; cells only when the cells alone are too wide.
             widths = capped(need, cells, room);
             widths = capped(widths, lower, room);
+            // What the common cap leaves over goes, a pixel each, to columns still short of their need.
+            int left = room - std::accumulate(widths.begin(), widths.end(), 0);
+            for (int c = 0; left > 0 && c < cols; ++c)
+                if (widths[c] < need[c]) {
+                    ++widths[c];
+                    --left;
+                }
         }
         for (int c = 0; c < cols; ++c)
             if (header()->sectionSize(c) != widths[c])
@@ -184,7 +197,7 @@ private:
         } else {
             return false;
         }
-        if (where->fontMetrics().horizontalAdvance(text) + pad <= box.width())
+        if (textWidth(where, text) + pad <= box.width())
             return false;  // whole already: the model's own tooltip, if any
         QToolTip::showText(help->globalPos(), text, where, box);
         return true;

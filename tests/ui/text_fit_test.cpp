@@ -32,7 +32,8 @@ struct TextFit : WindowFixture, ::testing::WithParamInterface<Language> {
     // A text wider than its box must be elided and say its whole self as the tooltip there.
     void check(QAbstractItemView* view, QWidget* surface, const QString& text, QRect box, int pad)
     {
-        if (text.isEmpty() || box.isEmpty() || surface->fontMetrics().horizontalAdvance(text) + pad <= box.width())
+        if (text.isEmpty() || box.isEmpty() ||
+            QFontMetricsF(surface->font()).horizontalAdvance(text) + pad <= box.width())
             return;
         QHelpEvent help(QEvent::ToolTip, box.center(), surface->mapToGlobal(box.center()));
         QApplication::sendEvent(surface, &help);
