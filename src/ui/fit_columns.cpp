@@ -81,7 +81,9 @@ public:
         view_->installEventFilter(this);
         view_->viewport()->installEventFilter(this);
         if (table_) {
-            header()->setStyle(&headerStyle_);
+            auto* style = new ElidingHeaderStyle;
+            style->setParent(header());  // a widget does not own its style: its header does
+            header()->setStyle(style);
             header()->setStretchLastSection(false);
             header()->setSectionResizeMode(QHeaderView::Interactive);
             header()->viewport()->installEventFilter(this);
@@ -205,7 +207,6 @@ private:
 
     QAbstractItemView* view_;
     QTableView* table_;
-    ElidingHeaderStyle headerStyle_;
 };
 
 }  // namespace
