@@ -663,11 +663,11 @@
     <name>Tile</name>
     <message>
         <source>充电</source>
-        <translation>Chg</translation>
+        <translation>Charge</translation>
     </message>
     <message>
         <source>放电</source>
-        <translation>Dsg</translation>
+        <translation>Discharge</translation>
     </message>
     <message>
         <source>搁置</source>

@@ -64,8 +64,8 @@ double currentSnapWindow(int modelCode)
     }
 }
 
-// The grid's word is kept as stored; the tile, with room for a few letters after the channel,
-// has short translations of its own.
+// The grid's word is kept as stored; the tile's word has translations of its own, as whole
+// words (the tile shrinks its caption's font to show them).
 struct ModeLook {
     int color;
     const char* word;

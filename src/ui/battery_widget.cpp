@@ -24,6 +24,9 @@ QRect px(int left, int top, int width, int height)
 const QRect kTile = px(0, 0, 1335, 1485);
 const QRect kLamp = px(120, 120, 255, 135);
 const QRect kName = px(480, 105, 735, 300);
+// A caption in two lines also takes the frame's inner margin above the name.
+const QRect kNameTwoLines = kName.adjusted(0, -4, 0, 0);
+constexpr int kNamePixels = 11, kNameLeastPixels = 6;
 const QRect kFrame = px(15, 10, 1300, 1455);
 const QRect kValues[4] = {px(120, 360, 735, 255), px(120, 600, 735, 255), px(120, 840, 735, 255),
                           px(120, 1080, 735, 255)};
@@ -112,23 +115,54 @@ void BatteryWidget::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(kLamp).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     p.setBrush(Qt::NoBrush);
 
+    const std::vector<ShownText> texts = shownTexts();
+    // The channel colour lies under the caption, in one line or two (the caption comes first).
+    p.fillRect(kName.united(texts.front().box), toQColor(tile.ChnColor));
+    for (const ShownText& text : texts) {
+        p.setFont(text.font);
+        p.setPen(text.colour);
+        p.drawText(text.box, text.flags, text.text);
+    }
+}
+
+std::vector<BatteryWidget::ShownText> BatteryWidget::shownTexts() const
+{
+    const TileState& tile = panel_.tiles[channel_];
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QColor ink = tile.Enable ? Qt::black : Qt::gray;
+    std::vector<ShownText> shown;
+    // The caption "1-3  Discharge" whole: its font shrinks, and it breaks after the channel
+    // when two lines take a larger font than one.
+    const QString caption = qs(tile.Txt);
+    const QStringList lines = caption.split(QStringLiteral("  "), Qt::SkipEmptyParts);
     QFont font = this->font();
-    font.setPixelSize(11);
-    p.setFont(font);
-    p.fillRect(kName, toQColor(tile.ChnColor));
-    p.setPen(tile.Enable ? Qt::black : Qt::gray);
-    p.drawText(kName, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qs(tile.Txt));
+    for (int pixels = kNamePixels;; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics fm(font);
+        if (fm.horizontalAdvance(caption) <= kName.width() || pixels == kNameLeastPixels) {
+            shown.push_back({caption, kName, font, flags, ink});
+            break;
+        }
+        if (lines.size() == 2 && 2 * fm.height() <= kNameTwoLines.height() &&
+            std::max(fm.horizontalAdvance(lines[0]), fm.horizontalAdvance(lines[1])) <= kName.width()) {
+            const QRect top = kNameTwoLines.adjusted(0, 0, 0, -kNameTwoLines.height() / 2);
+            shown.push_back({lines[0], top, font, flags, ink});
+            shown.push_back({lines[1], top.translated(0, top.height()), font, flags, ink});
+            break;
+        }
+    }
 
     font.setPixelSize(12);
     font.setBold(panel_.Bold);
-    p.setFont(font);
     const std::string* values[4] = {&tile.vol, &tile.cur, &tile.cap, &tile.Wh};
     const int colours[4] = {tile.VolColor, tile.CurColor, tile.CapColor, tile.WhColor};
     for (int i = 0; i < 4; ++i) {
-        p.setPen(tile.Enable ? toQColor(colours[i]) : QColor(Qt::gray));
-        p.drawText(kValues[i], Qt::AlignRight | Qt::AlignVCenter, qs(*values[i]));
-        p.drawText(kUnits[i].adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QLatin1String(kUnitTexts[i]));
+        const QColor colour = tile.Enable ? toQColor(colours[i]) : QColor(Qt::gray);
+        shown.push_back({qs(*values[i]), kValues[i], font, Qt::AlignRight | Qt::AlignVCenter, colour});
+        shown.push_back({QLatin1String(kUnitTexts[i]), kUnits[i].adjusted(3, 0, 0, 0), font,
+                         Qt::AlignLeft | Qt::AlignVCenter, colour});
     }
+    return shown;
 }
 
 // The energy value and its unit take no input of their own; everything else is the tile.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 namespace klv {
 
@@ -18,6 +19,16 @@ public:
 
     static constexpr int kTwipsPerPixel = 15;
     QSize sizeHint() const override;
+
+    // A text as the tile paints it: the caption in one or two lines, the values, the units.
+    struct ShownText {
+        QString text;
+        QRect box;
+        QFont font;
+        int flags;
+        QColor colour;
+    };
+    std::vector<ShownText> shownTexts() const;
 
 Q_SIGNALS:
     // Buttons 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; tile pixels.

@@ -54,11 +54,8 @@ DataViewerWindow::DataViewerWindow(Station& station, QWidget* parent)
     graph_->installEventFilter(this);
     stepGrid_ = new TextGridWidget(QStringLiteral("gridStep"));
     stepGrid_->gridModel().setGrid(&viewer_.stepTable());
-    // Column 0 is 800 twips; the other five share the rest equally at every size.
-    stepGrid_->setColumnTwips({800, -1, -1, -1, -1, -1});
     resultGrid_ = new TextGridWidget(QStringLiteral("gridResult"));
     resultGrid_->gridModel().setGrid(&viewer_.resultTable());
-    resultGrid_->setColumnTwips({700, 700, 800, 1000, 1000, -1});
 
     pages_ = new QTabWidget;
     pages_->setObjectName(QStringLiteral("tabPages"));

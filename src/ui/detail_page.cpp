@@ -28,9 +28,7 @@ DetailPage::DetailPage(Station& station, QWidget* parent) : QWidget(parent), sta
         connect(graphs_[d], &CurveGraphWidget::DblClick, this, &DetailPage::DblClick);
     }
     gridRun_ = new TextGridWidget(QStringLiteral("gridRun"));
-    gridRun_->setColumnTwips({800, -1, -1, -1, -1, -1});
     gridList_ = new TextGridWidget(QStringLiteral("gridList"));
-    gridList_->setColumnTwips({700, 700, 800, 1000, 1000, -1});
     for (TextGridWidget* grid : {gridRun_, gridList_})
         grid->setFixedHeight(11 * grid->verticalHeader()->defaultSectionSize() + 8 +
                              grid->horizontalHeader()->sizeHint().height());

@@ -15,6 +15,7 @@
 
 #include "station.h"
 #include "ui/cell_field.h"
+#include "ui/fit_columns.h"
 #include "ui/mach_widget.h"
 #include "ui/qt_colour.h"
 #include "ui/text_grid_widget.h"
@@ -107,7 +108,6 @@ QWidget* OverviewPage::buildPanels()
 
     gridView_ = new TextGridWidget(QStringLiteral("gridView"));
     gridView_->gridModel().setGrid(&station_.ui.gridView);
-    gridView_->setColumnTwips({1000, 1000, 1000, 1000, -1, -1, -1, -1, -1, 1000});
 
     views_ = new QStackedWidget;
     views_->addWidget(scroll);
@@ -136,6 +136,8 @@ QWidget* OverviewPage::buildSideColumn()
     column->addWidget(header(tr("历史记录"), "cmdHistory", side));
     lstLog_ = named(new QListWidget, "lstLog");
     column->addWidget(lstLog_, 3);
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{treeDev_, lstDev_, lstLog_})
+        fitColumns(list);
     return side;
 }
 

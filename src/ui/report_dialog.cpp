@@ -16,9 +16,6 @@ namespace klv {
 
 namespace {
 
-constexpr int kChannelColumnTwips = 800;
-constexpr int kPairColumnTwips = 1200;
-
 QPushButton* button(const char* name, const QString& text)
 {
     auto* b = new QPushButton(text);
@@ -38,9 +35,6 @@ ReportDialog::ReportDialog(Station& station, QWidget* parent)
     query_ = new CapacityQueryWidget(station, this);
     grid_ = new TextGridWidget(QStringLiteral("gridReport"));
     grid_->gridModel().setGrid(&report_, [](int row, int) { return reportRowShaded(row) ? kReportShade : -1; });
-    std::vector<int> widths(kReportColumns, kPairColumnTwips);
-    widths[0] = kChannelColumnTwips;
-    grid_->setColumnTwips(widths);
 
     QPushButton* ok = button("cmdOK", tr("确定"));
     ok->setDefault(true);  // Enter in the boxes fills the report

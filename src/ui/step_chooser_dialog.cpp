@@ -7,6 +7,7 @@
 
 #include "program/step_editor.h"
 #include "station.h"
+#include "ui/fit_columns.h"
 #include "ui/qt_dialog_support.h"
 
 namespace klv {
@@ -18,6 +19,7 @@ StepChooserDialog::StepChooserDialog(Station& station, QWidget* parent) : QDialo
     setModal(false);
     lstStep_ = new QListWidget;
     nameControl(lstStep_, "lstStep");
+    fitColumns(lstStep_);
     cmdOK_ = namedButton("cmdOK", tr("确定"), true);
     auto* cmdCancel = namedButton("cmdCancel", tr("取消"));
     auto* layout = new QVBoxLayout(this);

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "program/step_file.h"
 #include "station.h"
+#include "ui/fit_columns.h"
 #include "ui/qt_dialog_support.h"
 #include "ui/shown_word.h"
 #include "ui/step_chooser_dialog.h"
@@ -84,9 +85,6 @@ void StepEditorDialog::buildControls()
     gridSet_->setFocusPolicy(Qt::NoFocus);
     gridSet_->verticalHeader()->hide();
     gridSet_->verticalHeader()->setDefaultSectionSize(22);
-    gridSet_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    gridSet_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    gridSet_->setColumnWidth(0, 47);
     gridSet_->setMinimumSize(455, 22 * kStepRows + 28);
     const TextGrid titles = newStepTable();
     for (int c = 0; c < kStepTableCols; ++c)
@@ -97,6 +95,7 @@ void StepEditorDialog::buildControls()
             item->setTextAlignment(Qt::AlignCenter);
             gridSet_->setItem(r, c, item);
         }
+    fitColumns(gridSet_);
 
     cmbFlow_ = listChooser("cmbFlow");
     cmbMode_ = listChooser("cmbMode");

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 
 #include "common/text_grid.h"
-#include "ui/battery_widget.h"
+#include "ui/fit_columns.h"
 #include "ui/qt_colour.h"
 #include "ui/shown_word.h"
 
@@ -81,31 +81,7 @@ TextGridWidget::TextGridWidget(const QString& name, QWidget* parent) : QTableVie
     setWordWrap(false);
     // The arrows move within the grid; Tab goes on to the next control.
     setTabKeyNavigation(false);
-}
-
-void TextGridWidget::setColumnTwips(const std::vector<int>& widths)
-{
-    widths_ = widths;
-    applyWidths();
-}
-
-void TextGridWidget::resizeEvent(QResizeEvent* event)
-{
-    QTableView::resizeEvent(event);
-    applyWidths();
-}
-
-void TextGridWidget::applyWidths()
-{
-    constexpr int t = BatteryWidget::kTwipsPerPixel;
-    int fixed = 0, shares = 0;
-    for (int w : widths_) {
-        fixed += w < 0 ? 0 : w / t;
-        shares += w < 0 ? 1 : 0;
-    }
-    const int share = shares > 0 ? std::max((viewport()->width() - fixed) / shares, 40) : 0;
-    for (int c = 0; c < static_cast<int>(widths_.size()); ++c)
-        setColumnWidth(c, widths_[c] < 0 ? share : widths_[c] / t);
+    fitColumns(this);
 }
 
 }  // namespace klv

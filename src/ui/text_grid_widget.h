@@ -31,22 +31,15 @@ private:
     int rows_ = 0, cols_ = 0;  // the shape the view knows
 };
 
-// The read-only grid control of the station's windows.
+// The read-only grid control of the station's windows; its columns fit their texts.
 class TextGridWidget : public QTableView {
     Q_OBJECT
 public:
     explicit TextGridWidget(const QString& name, QWidget* parent = nullptr);
     TextGridModel& gridModel() { return model_; }
-    // Column widths in twips; columns given as -1 share what the others leave.
-    void setColumnTwips(const std::vector<int>& widths);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyWidths();
     TextGridModel model_;
-    std::vector<int> widths_;
 };
 
 }  // namespace klv
