@@ -252,8 +252,14 @@ void LabStore::postResult(int slot, int row)
     const auto seconds = stepTimeSeconds(grid.at(row, 5));
     if (lab.testId.empty() || !seconds)
         return;
-    const StepResultPost result{grid.at(row, 0), grid.at(row, 1), grid.at(row, 2),
-                                grid.at(row, 3), grid.at(row, 4), std::to_string(*seconds)};
+    const EarlyEnd* early = earlyEndOfRow(station_.run.slots.at(slot).earlyEnds, grid.at(row, 0), grid.at(row, 1));
+    const StepResultPost result{grid.at(row, 0),
+                                grid.at(row, 1),
+                                grid.at(row, 2),
+                                grid.at(row, 3),
+                                grid.at(row, 4),
+                                std::to_string(*seconds),
+                                early ? earlyEndReason(*early, fileText) : std::string()};
     sender_->post({encodeRow({RowKind::Result, result.params(lab.testId)})});
 }
 

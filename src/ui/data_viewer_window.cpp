@@ -1,4 +1,5 @@
 #include "ui/data_viewer_window.h"
+#include "ui/early_end_note.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -57,7 +58,8 @@ DataViewerWindow::DataViewerWindow(Station& station, QWidget* parent)
     // Column 0 is 800 twips; the other five share the rest equally at every size.
     stepGrid_->setColumnTwips({800, -1, -1, -1, -1, -1});
     resultGrid_ = new TextGridWidget(QStringLiteral("gridResult"));
-    resultGrid_->gridModel().setGrid(&viewer_.resultTable());
+    resultGrid_->gridModel().setGrid(&viewer_.resultTable(), {},
+                                     earlyEndNote(viewer_.resultTable(), viewer_.earlyEnds()));
     resultGrid_->setColumnTwips({700, 700, 800, 1000, 1000, -1});
 
     pages_ = new QTabWidget;
