@@ -13,8 +13,13 @@ namespace klv {
 namespace {
 
 constexpr double kResolution = 0.001;  // of a voltage or current reading
-constexpr double kIntervalsAhead = 3;
+// How many times the last interval's change the value may still travel before the unit's cut-off
+// is seen. Near the end of a cell's curve the change grows fast: on a bench at speed 600 the last
+// reading of a discharge lay up to 6.1 intervals' changes above the cut-off the unit then stopped
+// at; a unit stopped on a flat part of the curve lies a hundred and more away.
+constexpr double kIntervalsAhead = 10;
 
+// Whether the value, falling towards its limit, is within reach of it.
 bool reached(float last, float previous, float limit)
 {
     const double distance = double(last) - limit;
@@ -38,15 +43,19 @@ void tellEarlyEnd(Station& station, int slot, const EarlyEnd& end)
 
 }  // namespace
 
-bool endedEarly(int startMode, const StepTrend& trend, float endVoltage, float endCurrent)
+bool endedEarly(int startMode, const StepTrend& trend, float setVoltage, float endCurrent)
 {
     if (trend.resumed || trend.readings < 2)
         return false;
     switch (startMode) {
     case kModeDischarge:
-        return !reached(trend.voltage, trend.previousVoltage, endVoltage);
+        return !reached(trend.voltage, trend.previousVoltage, setVoltage);
     case kModeCharge:
-        return !reached(trend.current, trend.previousCurrent, endCurrent);
+        // Still at constant current with the voltage within reach of the set voltage: the whole
+        // constant-voltage part, down to the end current, may have passed between two readings.
+        return !reached(trend.current, trend.previousCurrent, endCurrent) &&
+               !(trend.current >= trend.previousCurrent - kResolution &&
+                 reached(-trend.voltage, -trend.previousVoltage, -setVoltage));
     default:
         return false;
     }
@@ -64,6 +73,10 @@ bool markIfEndedEarly(Station& station, int slot)
         run.loopPass,           run.currentStep,
         link.startMode,         run.lastRunningVoltage,
         run.lastRunningCurrent, link.startMode == kModeCharge ? link.startEndCurrent : link.startVoltage};
+    fprintf(pf, "EARLYPROBE slot=%d step=%d secs=%d v=%g pv=%g i=%g pi=%g lim=%g set=%g n=%d\n", slot, run.currentStep,
+            run.stepSeconds, run.lastRunningVoltage, run.previousRunningVoltage, run.lastRunningCurrent,
+            run.previousRunningCurrent, end.limit, link.startVoltage, run.runningReadings),
+        fclose(pf);
     run.earlyEnds.push_back(end);
     run.lastStepEarly = true;
     if (!run.backupBase.empty() && !recordEarlyEnds(run.backupBase, run.earlyEnds))

@@ -13,11 +13,11 @@ struct StepTrend {
 };
 
 // Whether a step the unit stopped, and the station accepted, stopped short of its cut-off: a
-// discharge above its end voltage, a charge above its end current. The unit cuts off between
-// two readings, so a limit within what the value moved over the last reading interval, three
-// times over, counts as reached. Rest steps, steps of fewer than two readings and resumed
-// steps are not judged.
-bool endedEarly(int startMode, const StepTrend& trend, float endVoltage, float endCurrent);
+// discharge above its end voltage (the set voltage), a charge above its end current. The unit
+// cuts off between two readings, so a limit within a few times what the value moved over the
+// last reading interval counts as reached. Rest steps, steps of fewer than two readings and
+// resumed steps are not judged.
+bool endedEarly(int startMode, const StepTrend& trend, float setVoltage, float endCurrent);
 
 // Phase 2 with the output off and the stop accepted: a step left short of its cut-off is marked
 // in the results, the tile, the history, the klv log and beside the backups. True when marked.
