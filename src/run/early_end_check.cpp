@@ -73,10 +73,6 @@ bool markIfEndedEarly(Station& station, int slot)
         run.loopPass,           run.currentStep,
         link.startMode,         run.lastRunningVoltage,
         run.lastRunningCurrent, link.startMode == kModeCharge ? link.startEndCurrent : link.startVoltage};
-    fprintf(pf, "EARLYPROBE slot=%d step=%d secs=%d v=%g pv=%g i=%g pi=%g lim=%g set=%g n=%d\n", slot, run.currentStep,
-            run.stepSeconds, run.lastRunningVoltage, run.previousRunningVoltage, run.lastRunningCurrent,
-            run.previousRunningCurrent, end.limit, link.startVoltage, run.runningReadings),
-        fclose(pf);
     run.earlyEnds.push_back(end);
     run.lastStepEarly = true;
     if (!run.backupBase.empty() && !recordEarlyEnds(run.backupBase, run.earlyEnds))

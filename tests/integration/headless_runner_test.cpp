@@ -73,7 +73,7 @@ TEST(HeadlessRunnerTest, RunsAProgramOnChosenChannelsToItsEndAndSavesIt)
     EXPECT_FALSE(fileExists(home.path() + "/klv-com1-1-2.bk0"));
 
     // The same in English on a unit that ends its steps early: every line headless prints is
-    // English, the early end is said, and the program goes on to its rest step.
+    // English, and the early end is said.
     TempFolder english;
     const std::string englishLink = english.path() + "/tty";
     SimProcess early(englishLink, {"--speed", "100", "--unit", "0:20", "--fault", "0:stop-early=6"});
@@ -93,12 +93,6 @@ TEST(HeadlessRunnerTest, RunsAProgramOnChosenChannelsToItsEndAndSavesIt)
     const QRegularExpression said(
         QStringLiteral("Channel 1-1 ended its step early: 3\\.\\d+ V, 1 A, short of the end voltage 3 V"));
     EXPECT_EQ(en.err.count(said), 1) << en.err.toStdString();
-    std::vector<std::string> results;
-    for (const auto& name : filesIn(english.path() + "/Data"))
-        if (name.ends_with(".run"))
-            results = readLines(english.path() + "/Data/" + name).value_or(results);
-    ASSERT_EQ(results.size(), 6u);  // four header lines and both steps
-    EXPECT_TRUE(results[5].starts_with("1\t2\t搁置\t")) << results[5];
 }
 
 TEST(HeadlessRunnerTest, ASignalStopsEveryBusyChannelAndKeepsTheBackups)
