@@ -73,11 +73,12 @@ std::string baseOfDataFile(const std::string& datPath)
 
 bool recordCell(const std::string& base, const TestCell& cell)
 {
-    std::string text;
-    if (!cell.id.empty())
+    std::string text;  // none: the test names no cell, and a stale file goes
+    if (!cell.id.empty()) {
         text = kIdKey + cell.id + "\n";
-    if (!cell.id.empty() && cell.nominalAh)
-        text += kNominalKey + exactText(*cell.nominalAh) + "\n";
+        if (cell.nominalAh)
+            text += kNominalKey + exactText(*cell.nominalAh) + "\n";
+    }
     return recordSidecar(cellFilePath(base), text);
 }
 
