@@ -12,7 +12,7 @@
     <name>Cell</name>
     <message>
         <source>电芯标称容量应为大于 0 的数 (Ah): %1</source>
-        <translation>The cell's nominal capacity must be a number above 0 (Ah): %1</translation>
+        <translation>The cell&apos;s nominal capacity must be a number above 0 (Ah): %1</translation>
     </message>
     <message>
         <source>电芯编号应为 1 到 %1 个字符: %2</source>
@@ -62,6 +62,21 @@
     </message>
 </context>
 <context>
+    <name>EarlyEnd</name>
+    <message>
+        <source>电压 %1 V，电流 %2 A，未到截止电流 %3 A</source>
+        <translation>%1 V, %2 A, short of the end current %3 A</translation>
+    </message>
+    <message>
+        <source>电压 %1 V，电流 %2 A，未到截止电压 %3 V</source>
+        <translation>%1 V, %2 A, short of the end voltage %3 V</translation>
+    </message>
+    <message>
+        <source>提前结束：%1</source>
+        <translation>Ended early: %1</translation>
+    </message>
+</context>
+<context>
     <name>Headless</name>
     <message>
         <source>通道%1停止未确认</source>
@@ -74,6 +89,14 @@
     <message>
         <source>实验室库: %1 行待发, 下次启动时发送</source>
         <translation>Lab database: %1 rows waiting, sent at the next start</translation>
+    </message>
+    <message>
+        <source>%1 行备份无法写入</source>
+        <translation>%1 backup lines could not be written</translation>
+    </message>
+    <message>
+        <source>没有设备应答</source>
+        <translation>No device answered</translation>
     </message>
 </context>
 <context>
@@ -142,6 +165,10 @@
         <source>通道%1在断开期间停止</source>
         <translation>Channel %1 stopped while the port was lost</translation>
     </message>
+    <message>
+        <source>通道%1提前结束：%2</source>
+        <translation>Channel %1 ended its step early: %2</translation>
+    </message>
 </context>
 <context>
     <name>Lab</name>
@@ -164,6 +191,34 @@
     <message>
         <source>实验室库: 已连接, 已搁置 %1 条</source>
         <translation>Lab database: connected, %1 rows set aside</translation>
+    </message>
+    <message>
+        <source>实验室库的待发数据已到磁盘的保留空间 (%1), 之后从备份补发</source>
+        <translation>Lab database: the rows waiting to be sent have reached the disk's reserve (%1); they are sent from the backups later</translation>
+    </message>
+    <message>
+        <source>实验室库的待发数据写不进磁盘 (%1), 之后从备份补发</source>
+        <translation>Lab database: the rows waiting to be sent cannot be written to disk (%1); they are sent from the backups later</translation>
+    </message>
+    <message>
+        <source>实验室库拒收了 %1: %2</source>
+        <translation>Lab database refused %1: %2</translation>
+    </message>
+    <message>
+        <source>实验室库: 无法写入 %1</source>
+        <translation>Lab database: cannot write %1</translation>
+    </message>
+    <message>
+        <source>实验室库: 已连接 %1</source>
+        <translation>Lab database: connected %1</translation>
+    </message>
+    <message>
+        <source>实验室库: 未连接, %1</source>
+        <translation>Lab database: not connected, %1</translation>
+    </message>
+    <message>
+        <source>实验室库: 发送出错, %1</source>
+        <translation>Lab database: sending fails, %1</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include "link/connection.h"
 #include "link/port_map.h"
 #include "platform/ini_file.h"
+#include "platform/message_box.h"
 #include "platform/qt_serial_port.h"
 #include "platform/text_file.h"
 #include "run/backup_files.h"
@@ -23,6 +24,7 @@
 #include "station.h"
 #include "ui/link_thread.h"
 #include "ui/qt_station_timers.h"
+#include "ui/shown_word.h"
 #include "view/station_startup.h"
 
 namespace klv {
@@ -66,8 +68,9 @@ void printProgress(const Station& station, const std::vector<int>& slots)
         if (!station.run.slots[s].busy)
             continue;
         auto cell = [&](int c) { return station.ui.gridView.at(s + 1, c).c_str(); };
+        const std::string state = shownWord(station.ui.gridView.at(s + 1, 3)).toStdString();
         std::printf("%s loop=%s step=%s state=%s V=%s I=%s Ah=%s time=%s\n", nameOfSlot(station, s).c_str(), cell(1),
-                    cell(2), cell(3), cell(4), cell(5), cell(6), cell(8));
+                    cell(2), state.c_str(), cell(4), cell(5), cell(6), cell(8));
     }
     std::fflush(stdout);
 }
@@ -185,7 +188,8 @@ int unwrittenExitCode(Station& station, int code, size_t failedSaves)
     retryBackups(station);
     const size_t lines = unwrittenBackupLines(station);
     if (lines > 0)
-        std::fprintf(stderr, "%zu backup lines could not be written\n", lines);
+        std::fprintf(stderr, "%s\n",
+                     fillIn(screenText(KLV_TEXT("Headless", "%1 行备份无法写入")), {std::to_string(lines)}).c_str());
     return code == 0 && (lines > 0 || failedSaves > 0) ? kUnwritten : code;
 }
 
@@ -204,6 +208,11 @@ int runHeadless(const StationOptions& options)
     if (lab)
         lab->announce = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     station.tellOperator = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    // A fixed message arrives as its source text, as the window's message box takes it.
+    setMessageHandler([](const std::string& text, MsgIcon, MsgButtons) {
+        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Message", text.c_str())));
+        return MsgResult::Ok;
+    });
     startUpStation(station);
     LinkThread link([&ini](int n) { return portPath(ini, n, systemSerialPorts()); }, clock);
 
@@ -225,7 +234,7 @@ int runHeadless(const StationOptions& options)
         return 1;
     }
     if (result != ConnectResult::Connected) {
-        std::fprintf(stderr, "no device answered\n");
+        std::fprintf(stderr, "%s\n", screenText(KLV_TEXT("Headless", "没有设备应答")).c_str());
         return 2;
     }
     for (const auto& line : station.ui.lstDev)

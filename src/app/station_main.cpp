@@ -151,8 +151,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     options.home = programFolder(options.home);
+    // Headless speaks the language the window would: --lang, then [DISP] Lang, then the system.
+    const std::string iniLang =
+        options.home.empty() ? "" : klv::IniFile(options.home + "/klv.ini").read("DISP", "Lang", "");
+    klv::Translations texts(klv::chooseLanguage(options.lang, iniLang, systemLanguage()));
+    texts.install();
     if (options.home.empty()) {
-        std::fprintf(stderr, "the program folder cannot be made or written; give a writable one with --home\n");
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QCoreApplication::translate(
+                         "Message", "程序文件夹无法创建或写入，请用 --home 指定一个可写的文件夹。")));
         return 1;
     }
     return klv::runHeadless(options);

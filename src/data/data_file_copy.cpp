@@ -75,6 +75,7 @@ DataFileCopy copyDataFiles(const Station& station, int slot, const std::string& 
     copy.base = base;
     try {
         copy.cell = station.run.slots.at(slot).cell;
+        copy.earlyEnds = station.run.slots.at(slot).earlyEnds;
         copy.dataHeader = dataHeaderLines(station, slot);
         copy.recordsWhole = copyRecords(station, slot, copy);
     } catch (const std::exception&) {
@@ -99,7 +100,7 @@ bool writeDataFiles(const DataFileCopy& copy)
     if (!writeDat(copy))
         return false;
     // A cell file left by an earlier test under this name would name the wrong cell.
-    if (!recordCell(copy.base, copy.cell))
+    if (!recordCell(copy.base, copy.cell) || !recordEarlyEnds(copy.base, copy.earlyEnds))
         return false;
     if (!copy.recordsWhole || copy.voltages.empty()) {
         // A result file left by an earlier test under this name would be read with these data.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/early_end.h"
 #include "data/test_cell.h"
 #include "view/curve_points.h"
 
@@ -22,6 +23,7 @@ struct DataFileCopy {
     bool recordsWhole = false;             // no voltage point without its current; else the result file is removed
     std::vector<std::string> resultLines;  // result header and rows; none: no result file
     TestCell cell;                         // written as base.cell beside the data file; none: no cell file
+    std::vector<EarlyEnd> earlyEnds;       // written as base.early beside it; none: no such file
 };
 
 // Taken on the thread that owns the tables. A table that is not there ends the copying; what was

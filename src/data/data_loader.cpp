@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "data/test_cell.h"
 #include "platform/text_file.h"
 #include "program/step_program.h"
 
@@ -300,7 +301,10 @@ LoadedData loadDataFile(const std::string& datPath, std::stop_token stop)
         return {};
     const auto resultPath = resultFilePath(datPath);
     const std::optional<std::string> results = resultPath ? readFileBytes(*resultPath) : std::nullopt;
-    return loadDataBytes(*dat, results ? std::optional<std::string_view>(*results) : std::nullopt, std::move(stop));
+    LoadedData data =
+        loadDataBytes(*dat, results ? std::optional<std::string_view>(*results) : std::nullopt, std::move(stop));
+    data.earlyEnds = recordedEarlyEnds(baseOfDataFile(datPath));
+    return data;
 }
 
 LoadedData loadDataBytes(std::string_view dat, std::optional<std::string_view> results, std::stop_token stop)

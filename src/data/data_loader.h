@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/early_end.h"
+
 namespace klv {
 
 struct LoadedStep {
@@ -18,12 +20,13 @@ struct LoadedRecord {
     float current = 0, voltage = 0;
 };
 
-// What the viewer gets back from a data file and its result file.
+// What the viewer gets back from a data file, its result file and the marks beside them.
 struct LoadedData {
     std::string deviceLabel, channelLabel, title;
     std::vector<LoadedStep> steps;
     std::vector<LoadedRecord> records;
     std::vector<std::vector<std::string>> results;  // six cells a row
+    std::vector<EarlyEnd> earlyEnds;                // the marks beside the data file
     bool complete = false;                          // read to the end of both files without a failure
 };
 

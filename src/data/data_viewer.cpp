@@ -141,6 +141,7 @@ void DataViewer::beginOpen()
     graph_.ClearAll();
     graph_.setXBarType(0);
     emptyResultTable(resultTable_);
+    earlyEnds_.clear();
     for (int r = 1; r < steps_.rows; ++r)
         for (int c = 0; c < steps_.cols; ++c)
             steps_.at(r, c).clear();
@@ -179,6 +180,7 @@ PreparedTest prepareTest(LoadedData data)
 void DataViewer::finishOpen(PreparedTest test)
 {
     const LoadedData& data = test.data;
+    earlyEnds_ = data.earlyEnds;
     for (const LoadedStep& step : data.steps) {
         steps_.at(step.number, 0) = std::to_string(step.number);
         for (int c = 0; c < 5; ++c)

@@ -67,6 +67,8 @@ public:
     // Every row of the loaded result file, and whether the last refresh listed it.
     const std::vector<std::vector<std::string>>& results() const { return results_; }
     const std::vector<bool>& listed() const { return listed_; }
+    // The steps of the loaded test that the unit ended early.
+    const std::vector<EarlyEnd>& earlyEnds() const { return earlyEnds_; }
     ViewerView view() const { return view_; }
 
     bool canExport() const { return canExport_; }
@@ -111,6 +113,7 @@ private:
     std::string deviceLabel_, channelLabel_, title_;
     std::vector<std::vector<std::string>> results_;
     std::vector<bool> listed_;
+    std::vector<EarlyEnd> earlyEnds_;
     bool hasTest_ = false;  // a completed load: refresh has something to work on
     bool canExport_ = false, canRefresh_ = false;
     ViewerView view_ = ViewerView::All;

@@ -6,8 +6,7 @@
 
 #include "common/format.h"
 #include "common/screen_text.h"
-#include "platform/file_replacement.h"
-#include "platform/text_file.h"
+#include "data/sidecar_file.h"
 
 namespace klv {
 
@@ -74,19 +73,19 @@ std::string baseOfDataFile(const std::string& datPath)
 
 bool recordCell(const std::string& base, const TestCell& cell)
 {
-    const std::string path = cellFilePath(base);
-    if (cell.id.empty())
-        return !fileExists(path) || removeFile(path);
-    std::string text = kIdKey + cell.id + "\n";
-    if (cell.nominalAh)
-        text += kNominalKey + exactText(*cell.nominalAh) + "\n";
-    return replaceFile(path, text);
+    std::string text;  // none: the test names no cell, and a stale file goes
+    if (!cell.id.empty()) {
+        text = kIdKey + cell.id + "\n";
+        if (cell.nominalAh)
+            text += kNominalKey + exactText(*cell.nominalAh) + "\n";
+    }
+    return recordSidecar(cellFilePath(base), text);
 }
 
 TestCell recordedCell(const std::string& base)
 {
     TestCell cell;
-    for (const std::string& line : readRawLines(cellFilePath(base)).value_or(std::vector<std::string>{})) {
+    for (const std::string& line : sidecarLines(cellFilePath(base))) {
         if (line.starts_with(kIdKey))
             cell.id = line.substr(std::strlen(kIdKey));
         else if (line.starts_with(kNominalKey))

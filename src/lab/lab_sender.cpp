@@ -160,6 +160,13 @@ void LabSender::run()
     }
 }
 
+// Under the status lock. QCoreApplication::translate, behind screenText, may run on any thread.
+void LabSender::setProblem(Text pattern, std::initializer_list<std::string> args)
+{
+    status_.problem = fillIn(fileText(pattern), args);
+    status_.problemShown = fillIn(screenText(pattern), args);
+}
+
 // Rows are never kept only in memory: what the outbox cannot keep is dropped, counted and
 // said, and the station sends it again later from the tests' backups.
 void LabSender::keep(const std::vector<std::string>& rows)
@@ -174,9 +181,10 @@ void LabSender::keep(const std::vector<std::string>& rows)
     if (!status_.dropping)
         return;
     status_.dropped += static_cast<std::int64_t>(rows.size());
-    status_.problem = (kept == Outbox::Append::BelowReserve ? "实验室库的待发数据已到磁盘的保留空间 ("
-                                                            : "实验室库的待发数据写不进磁盘 (") +
-                      outbox_.folder() + "), 之后从备份补发";
+    const Text problem = kept == Outbox::Append::BelowReserve
+                             ? KLV_TEXT("Lab", "实验室库的待发数据已到磁盘的保留空间 (%1), 之后从备份补发")
+                             : KLV_TEXT("Lab", "实验室库的待发数据写不进磁盘 (%1), 之后从备份补发");
+    setProblem(problem, {outbox_.folder()});
 }
 
 void LabSender::connectIfDue(Clock::time_point now)
@@ -261,7 +269,7 @@ void LabSender::sendSegments(Clock::time_point now)
         outbox_.setAside(segment, static_cast<std::int64_t>(lines.size()));
         std::lock_guard lock(mutex_);
         status_.setAside += static_cast<std::int64_t>(lines.size());
-        status_.problem = "实验室库拒收了 " + segment + ": " + why;
+        setProblem(KLV_TEXT("Lab", "实验室库拒收了 %1: %2"), {segment, why});
     }
 }
 

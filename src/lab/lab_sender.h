@@ -3,11 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/screen_text.h"
 #include "lab/outbox.h"
 #include "lab/pg_connection.h"
 #include "lab/test_carry.h"
@@ -25,6 +27,7 @@ struct LinkStatus {
     std::int64_t backlog = 0;   // rows not yet committed
     std::string reason;         // why not connected; empty when connected
     std::string problem;        // rows that could not be kept or were refused; empty when none
+    std::string problemShown;   // the same in the operator's language
     std::int64_t setAside = 0;  // rows the database refused as data, kept aside since the start
     std::string sendError;      // why the last segment did not go; empty once one goes
     std::int64_t dropped = 0;   // rows the outbox could not keep since the start (its reserve, the disk)
@@ -66,6 +69,7 @@ public:
 private:
     void run();
     void keep(const std::vector<std::string>& rows);
+    void setProblem(Text pattern, std::initializer_list<std::string> args);
     void connectIfDue(std::chrono::steady_clock::time_point now);
     void sendSegments(std::chrono::steady_clock::time_point now);
     struct SegmentRows {

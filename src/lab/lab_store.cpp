@@ -252,8 +252,14 @@ void LabStore::postResult(int slot, int row)
     const auto seconds = stepTimeSeconds(grid.at(row, 5));
     if (lab.testId.empty() || !seconds)
         return;
-    const StepResultPost result{grid.at(row, 0), grid.at(row, 1), grid.at(row, 2),
-                                grid.at(row, 3), grid.at(row, 4), std::to_string(*seconds)};
+    const EarlyEnd* early = earlyEndOfRow(station_.run.slots.at(slot).earlyEnds, grid.at(row, 0), grid.at(row, 1));
+    const StepResultPost result{grid.at(row, 0),
+                                grid.at(row, 1),
+                                grid.at(row, 2),
+                                grid.at(row, 3),
+                                grid.at(row, 4),
+                                std::to_string(*seconds),
+                                early ? earlyEndReason(*early, fileText) : std::string()};
     sender_->post({encodeRow({RowKind::Result, result.params(lab.testId)})});
 }
 
@@ -361,10 +367,10 @@ void LabStore::writeTestId(const std::string& path, const std::string& id)
     // Without it a continue would begin a second test and the first would never end.
     if (replaceFile(path, id + "\n"))
         return;
-    const std::string line = "实验室库: 无法写入 " + path;
-    klvLog(station_, line);
+    const Text pattern = KLV_TEXT("Lab", "实验室库: 无法写入 %1");
+    klvLog(station_, fillIn(fileText(pattern), {path}));
     if (announce)
-        announce(line);
+        announce(fillIn(screenText(pattern), {path}));
 }
 
 std::string LabStore::statusText(const LinkStatus& status)
@@ -392,23 +398,32 @@ void LabStore::showLink(const LinkStatus& status)
     shownText_ = text;
     shownTooltip_ = tooltip;
 
-    std::vector<std::string> lines;
+    // Each line in the files' words for the klv log and in the operator's for the announcement.
+    struct Line {
+        std::string file, shown;
+    };
+    const auto line = [](Text pattern, const std::string& fileArg, const std::string& shownArg) {
+        return Line{fillIn(fileText(pattern), {fileArg}), fillIn(screenText(pattern), {shownArg})};
+    };
+    std::vector<Line> lines;
     if (firstShow_ || status.connected != shown_.connected || status.reason != shown_.reason)
-        lines.push_back(status.connected ? "实验室库: 已连接 " + redactUri(config_.uri)
-                                         : "实验室库: 未连接, " + status.reason);
+        lines.push_back(status.connected ? line(KLV_TEXT("Lab", "实验室库: 已连接 %1"), redactUri(config_.uri),
+                                                redactUri(config_.uri))
+                                         : line(KLV_TEXT("Lab", "实验室库: 未连接, %1"), status.reason,
+                                                screenText({"Lab", status.reason.c_str()})));
     if (!status.problem.empty() && status.problem != shown_.problem)
-        lines.push_back(status.problem);
+        lines.push_back({status.problem, status.problemShown});
     if (status.connected && !status.sendError.empty() && status.sendError != shown_.sendError)
-        lines.push_back("实验室库: 发送出错, " + status.sendError);
+        lines.push_back(line(KLV_TEXT("Lab", "实验室库: 发送出错, %1"), status.sendError, status.sendError));
     // Before the first connect attempt has ended there is nothing to say yet.
     if (firstShow_ && !status.connected && status.reason == "尚未连接")
         return;
     firstShow_ = false;
     shown_ = status;
-    for (const std::string& line : lines) {
-        klvLog(station_, line);
+    for (const Line& said : lines) {
+        klvLog(station_, said.file);
         if (announce)
-            announce(line);
+            announce(said.shown);
     }
 }
 

@@ -69,6 +69,10 @@ void startChannel(Station& station, int slot)
     run.cell = std::exchange(run.cellToStart, {});
     if (!recordCell(run.backupBase, run.cell))
         klvLog(station, "无法写入 " + cellFilePath(run.backupBase));
+    run.earlyEnds.clear();
+    run.lastStepEarly = false;
+    if (!recordEarlyEnds(run.backupBase, run.earlyEnds))
+        klvLog(station, "无法写入 " + earlyEndFilePath(run.backupBase));
     if (station.lab)
         station.lab->testStarted(slot, false);
 }
@@ -91,6 +95,8 @@ void continueChannel(Station& station, int slot)
         return;  // no test of this unit to take up
     const std::string& base = backups.base;
     run.cell = recordedCell(base);
+    run.earlyEnds = recordedEarlyEnds(base);
+    run.lastStepEarly = false;
 
     const RestoreOutcome program = restoreSamples(station, slot, base + ".bk0");
     if (program == RestoreOutcome::Unreadable)

@@ -205,6 +205,8 @@ struct View {
             tile.Txt = caption(KLV_TEXT("Tile", "端口断开"));
         else if (dev.missing)
             tile.Txt = caption(KLV_TEXT("Tile", "设备未应答"));
+        else if (run.lastStepEarly)
+            tile.Txt += kEarlyEndMark;
     }
 };
 

@@ -58,6 +58,12 @@ void runningTick(Station& station, int slot)
         errorStop(station, slot, "VolErr", KLV_TEXT("History", "通道%1电压出错"));
     else if (run.currentError)
         errorStop(station, slot, "CurErr", KLV_TEXT("History", "通道%1电流出错"));
+    // A reading that differs is a new one; the same value again tells nothing of the trend.
+    if (run.runningReadings == 0 || link.voltage != run.lastRunningVoltage || link.current != run.lastRunningCurrent) {
+        run.previousRunningVoltage = run.lastRunningVoltage;
+        run.previousRunningCurrent = run.lastRunningCurrent;
+        ++run.runningReadings;
+    }
     run.lastRunningVoltage = link.voltage;
     run.lastRunningCurrent = link.current;
     run.phase = kPhaseRunning;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text_grid.h"
+#include "data/early_end.h"
 #include "data/test_cell.h"
 #include "link/registry.h"
 #include "program/program_tables.h"
@@ -32,6 +33,12 @@ struct RunSlot {
     float energyOffset = 0;
     float lastRunningVoltage = 0;
     float lastRunningCurrent = 0;
+    // The running reading before the last one, and how many the step has had: the trend that
+    // tells a unit's own cut-off from an early end.
+    float previousRunningVoltage = 0, previousRunningCurrent = 0;
+    int runningReadings = 0;
+    std::vector<EarlyEnd> earlyEnds;  // of the slot's test, current or last; kept as backupBase + ".early"
+    bool lastStepEarly = false;       // the tile says so until a step ends normally
     bool voltageError = false;
     bool currentError = false;
     std::string backupBase;  // empty: no backup files

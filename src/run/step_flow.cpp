@@ -13,6 +13,7 @@
 #include "program/step_program.h"
 #include "run/backup_files.h"
 #include "run/channel_ops.h"
+#include "run/early_end_check.h"
 #include "run/grid_rows.h"
 #include "run/lab_feed.h"
 #include "run/result_rows.h"
@@ -114,9 +115,11 @@ void advance(Station& station, int slot)
     }
 }
 
-void completeStep(Station& station, int slot)
+void completeStep(Station& station, int slot, bool early)
 {
     RunSlot& run = station.run.slots.at(slot);
+    if (!early)
+        run.lastStepEarly = false;
     // A full disk keeps the line in memory; the step advances all the same.
     if (!run.backupBase.empty())
         appendResult(station, slot, resultLine(run.gridList, currentResultRow(run.gridList)));
@@ -169,6 +172,7 @@ void loadStep(Station& station, int slot)
         AddCmd(station, slot, kQueueStart);
     run.phase = kPhaseStarting;
     run.testFinished = false;
+    run.runningReadings = 0;
     for (int r = 1; r <= kStepRows; ++r)
         run.stepRowColor.at(r) = r == row ? stepColor(link.startMode) : kColorButtonFace;
 }
@@ -176,11 +180,13 @@ void loadStep(Station& station, int slot)
 void endOfStep(Station& station, int slot)
 {
     const RunSlot& run = station.run.slots.at(slot);
-    const bool stoppedEarly = run.stepTimeLimit > 0 && run.stepSeconds < run.stepTimeLimit;
-    if (stoppedEarly && !stopAccepted(station.link.slots.at(slot), run))
+    const bool timeReached = run.stepTimeLimit > 0 && run.stepSeconds >= run.stepTimeLimit;
+    if (run.stepTimeLimit > 0 && !timeReached && !stopAccepted(station.link.slots.at(slot), run)) {
         rejectStop(station, slot);
-    else
-        completeStep(station, slot);
+        return;
+    }
+    // A stop the station queued at the time limit is no early end, whatever the readings.
+    completeStep(station, slot, !timeReached && markIfEndedEarly(station, slot));
 }
 
 }  // namespace klv

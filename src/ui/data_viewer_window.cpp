@@ -1,4 +1,5 @@
 #include "ui/data_viewer_window.h"
+#include "ui/early_end_note.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -55,7 +56,8 @@ DataViewerWindow::DataViewerWindow(Station& station, QWidget* parent)
     stepGrid_ = new TextGridWidget(QStringLiteral("gridStep"));
     stepGrid_->gridModel().setGrid(&viewer_.stepTable());
     resultGrid_ = new TextGridWidget(QStringLiteral("gridResult"));
-    resultGrid_->gridModel().setGrid(&viewer_.resultTable());
+    resultGrid_->gridModel().setGrid(&viewer_.resultTable(), {},
+                                     earlyEndNote(viewer_.resultTable(), viewer_.earlyEnds()));
 
     pages_ = new QTabWidget;
     pages_->setObjectName(QStringLiteral("tabPages"));

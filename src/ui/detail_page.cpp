@@ -12,6 +12,7 @@
 #include "station.h"
 #include "ui/cell_field.h"
 #include "ui/curve_graph_widget.h"
+#include "ui/early_end_note.h"
 #include "ui/text_grid_widget.h"
 
 namespace klv {
@@ -65,7 +66,7 @@ void DetailPage::showChannel(int d, int n)
     gridRun_->gridModel().setGrid(&station_.program.gridRun[slot_], [&run](int row, int col) {
         return col == 0 && row <= kStepRows && run.stepRowColor[row] != kColorButtonFace ? run.stepRowColor[row] : -1;
     });
-    gridList_->gridModel().setGrid(&run.gridList);
+    gridList_->gridModel().setGrid(&run.gridList, {}, earlyEndNote(run.gridList, run.earlyEnds));
     cycleResultRows_ = -1;
     refreshCycles();
     refreshCell();

@@ -15,8 +15,12 @@ public:
     // Colour of a body cell as 0x00BBGGRR, or -1 for the table's own background.
     using CellColour = std::function<int(int row, int col)>;
 
+    // A note on a body cell, or empty: a noted cell shows a mark after its text and the note as
+    // its tooltip, while the grid keeps the cell as files hold it.
+    using CellNote = std::function<QString(int row, int col)>;
+
     explicit TextGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    void setGrid(const TextGrid* grid, CellColour colour = {});
+    void setGrid(const TextGrid* grid, CellColour colour = {}, CellNote note = {});
     // Follow the grid after its cells or its row count changed.
     void refresh();
 
@@ -28,6 +32,7 @@ public:
 private:
     const TextGrid* grid_ = nullptr;
     CellColour colour_;
+    CellNote note_;
     int rows_ = 0, cols_ = 0;  // the shape the view knows
 };
 

@@ -7,6 +7,7 @@
 #include "program/program_tables.h"
 #include "program/step_file.h"
 #include "support/sim_process.h"
+#include "support/step_programs.h"
 #include "support/temp_folder.h"
 
 using namespace klv;
@@ -70,6 +71,28 @@ TEST(HeadlessRunnerTest, RunsAProgramOnChosenChannelsToItsEndAndSavesIt)
     }
     EXPECT_TRUE(fileExists(home.path() + "/klv-com1-2-3.bk1"));
     EXPECT_FALSE(fileExists(home.path() + "/klv-com1-1-2.bk0"));
+
+    // The same in English on a unit that ends its steps early: every line headless prints is
+    // English, and the early end is said.
+    TempFolder english;
+    const std::string englishLink = english.path() + "/tty";
+    SimProcess early(englishLink, {"--speed", "100", "--unit", "0:20", "--fault", "0:stop-early=6"});
+    ASSERT_TRUE(early.started());
+    writeBenchIni(english.path(), englishLink);
+    const std::string twoSteps =
+        writeProgramFile(english.path() + "/two.stp",
+                         {{"恒流放", "01.00", "03.00", "00.00", "0"}, {"搁置", "00.00", "00.00", "00.00", "0.1"}});
+    StationRun en =
+        runHeadlessStation({"--home", QString::fromStdString(english.path()), "--lang", "en", "--port", "1",
+                            "--program", QString::fromStdString(twoSteps), "--channels", "1-1", "--autosave"});
+    ASSERT_EQ(en.exitCode, 0) << en.err.toStdString();
+    const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    EXPECT_FALSE(en.out.contains(cjk)) << en.out.toStdString();
+    EXPECT_FALSE(en.err.contains(cjk)) << en.err.toStdString();
+    EXPECT_TRUE(en.out.startsWith("Device 01: TAL-M3")) << en.out.toStdString();
+    const QRegularExpression said(
+        QStringLiteral("Channel 1-1 ended its step early: 3\\.\\d+ V, 1 A, short of the end voltage 3 V"));
+    EXPECT_EQ(en.err.count(said), 1) << en.err.toStdString();
 }
 
 TEST(HeadlessRunnerTest, ASignalStopsEveryBusyChannelAndKeepsTheBackups)
