@@ -46,6 +46,11 @@ struct Station {
     // Told at once, in the operator's language (the window's status bar, headless stderr): a
     // file of a running test that cannot be written, once per failure, and the port lost and back.
     std::function<void(const std::string& line)> tellOperator;
+    void tell(const std::string& line) const
+    {
+        if (tellOperator)
+            tellOperator(line);
+    }
     // The lab database's store when the station runs with --lab; without one nothing is sent.
     LabFeed* lab = nullptr;
 };

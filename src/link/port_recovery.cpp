@@ -24,12 +24,6 @@ bool anyMissing(const LinkTables& link)
 
 std::string portName(const Station& station) { return "COM" + std::to_string(station.link.portNumber); }
 
-void tell(Station& station, const std::string& line)
-{
-    if (station.tellOperator)
-        station.tellOperator(line);
-}
-
 }  // namespace
 
 void losePort(Station& station, const std::string& reason)
@@ -51,7 +45,7 @@ void losePort(Station& station, const std::string& reason)
         }
     }
     klvLog(station, "ErrComm(" + portName(station) + ") port lost", reason);
-    tell(station, fillIn(screenText(KLV_TEXT("Message", "%1 已断开：每2秒重新打开")), {portName(station)}));
+    station.tell(fillIn(screenText(KLV_TEXT("Message", "%1 已断开：每2秒重新打开")), {portName(station)}));
 }
 
 bool recoveryDue(Station& station)
@@ -131,10 +125,10 @@ void PortRecovery::finish()
     const std::string gap = std::to_string((now - link.lostAtMs + 500) / 1000);
     klvLog(station_, "Comm(" + portName(station_) + ") reopened after " + gap + " s" +
                          (missing.empty() ? "" : "; units not answering: " + missing));
-    tell(station_, missing.empty()
-                       ? fillIn(screenText(KLV_TEXT("Message", "%1 已重新连接（断开%2秒）")), {portName(station_), gap})
-                       : fillIn(screenText(KLV_TEXT("Message", "%1 已重新连接（断开%2秒），设备%3未应答")),
-                                {portName(station_), gap, missing}));
+    station_.tell(missing.empty()
+                      ? fillIn(screenText(KLV_TEXT("Message", "%1 已重新连接（断开%2秒）")), {portName(station_), gap})
+                      : fillIn(screenText(KLV_TEXT("Message", "%1 已重新连接（断开%2秒），设备%3未应答")),
+                               {portName(station_), gap, missing}));
 }
 
 void sayStopsInGap(Station& station, int device)
@@ -151,7 +145,7 @@ void sayStopsInGap(Station& station, int device)
         klvLog(station, "ErrComm(" + portName(station) + ") channel " + name + " stopped while the port was lost");
         const std::string line = fillIn(screenText(KLV_TEXT("History", "通道%1在断开期间停止")), {name});
         station.ui.history.push_back(logTime(station.clock.now()) + "  " + line);
-        tell(station, line);
+        station.tell(line);
     }
 }
 

@@ -37,8 +37,7 @@ void tellEarlyEnd(Station& station, int slot, const EarlyEnd& end)
     sysLog(station, time + fillIn(fileText(pattern), {name, earlyEndReadings(end, fileText)}));
     klvLog(station, "EarlyEnd(" + slotTag(slot) + ") " + std::to_string(end.mode) + " " +
                         shortText(end.mode == kModeCharge ? end.current : end.voltage) + " " + shortText(end.limit));
-    if (station.tellOperator)
-        station.tellOperator(shown);
+    station.tell(shown);
 }
 
 }  // namespace
