@@ -143,5 +143,7 @@ int coldStartChild(const std::string& which, const std::string& home)
                       : which == "text"  ? msToFirstPaint<TextStart>(t0, home)
                                          : msToFirstPaint<BareStart>(t0, home);
     std::printf("%.3f\n", ms);
+    // The application takes the font database down with it: nothing is left for a leak check.
+    delete qApp;
     return ms < 1e9 ? 0 : 1;
 }
