@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/text_pieces.h"
 #include "data/test_cell.h"
 #include "platform/text_file.h"
 #include "program/step_program.h"
@@ -22,14 +23,6 @@ constexpr std::string_view kChannelLabel = "通道:";
 constexpr std::string_view kStepLabel = "工步:";
 // Label lines need at least two characters after the label's three.
 constexpr size_t kShortestLabelLine = 5;
-
-size_t characterCount(std::string_view text)
-{
-    size_t count = 0;
-    for (unsigned char c : text)
-        count += (c & 0xC0) != 0x80;
-    return count;
-}
 
 bool startsWithDigit(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
 
@@ -247,7 +240,7 @@ bool readRecordLine(std::string_view line, LoadedData& data)
 bool readDataLine(std::string_view line, LoadedData& data)
 {
     // Counted only for label lines: record lines, nearly all of a file, have no use for it.
-    const auto longEnough = [line] { return characterCount(line) >= kShortestLabelLine; };
+    const auto longEnough = [line] { return utf8Characters(line) >= kShortestLabelLine; };
     if (line.starts_with(kDeviceLabel)) {
         if (longEnough())
             data.deviceLabel = line.substr(kDeviceLabel.size());

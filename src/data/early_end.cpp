@@ -1,8 +1,7 @@
 #include "data/early_end.h"
 
-#include <charconv>
-
 #include "common/format.h"
+#include "common/text_pieces.h"
 #include "data/sidecar_file.h"
 
 namespace klv {
@@ -10,23 +9,6 @@ namespace klv {
 namespace {
 
 constexpr int kFields = 6;  // loop pass, step, mode, voltage, current, limit
-
-std::vector<std::string> splitTabs(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t begin = 0;
-    for (size_t tab; (tab = line.find('\t', begin)) != std::string::npos; begin = tab + 1)
-        fields.push_back(line.substr(begin, tab - begin));
-    fields.push_back(line.substr(begin));
-    return fields;
-}
-
-template <typename Number>
-bool readNumber(const std::string& text, Number& value)
-{
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return failure == std::errc() && end == text.data() + text.size();
-}
 
 }  // namespace
 
@@ -47,9 +29,9 @@ std::vector<EarlyEnd> recordedEarlyEnds(const std::string& base)
     for (const std::string& line : sidecarLines(earlyEndFilePath(base))) {
         const std::vector<std::string> f = splitTabs(line);
         EarlyEnd e;
-        if (f.size() == kFields && readNumber(f[0], e.loopPass) && readNumber(f[1], e.step) &&
-            readNumber(f[2], e.mode) && readNumber(f[3], e.voltage) && readNumber(f[4], e.current) &&
-            readNumber(f[5], e.limit))
+        if (f.size() == kFields && readWholeNumber(f[0], e.loopPass) && readWholeNumber(f[1], e.step) &&
+            readWholeNumber(f[2], e.mode) && readWholeNumber(f[3], e.voltage) && readWholeNumber(f[4], e.current) &&
+            readWholeNumber(f[5], e.limit))
             ends.push_back(e);
     }
     return ends;

@@ -1,11 +1,11 @@
 #include "data/test_cell.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "common/format.h"
 #include "common/screen_text.h"
+#include "common/text_pieces.h"
 #include "data/sidecar_file.h"
 
 namespace klv {
@@ -18,19 +18,9 @@ constexpr const char* kNominalKey = "nominal_ah=";
 std::optional<double> positiveNumber(const std::string& text)
 {
     double v = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0)
+    if (!readWholeNumber(text, v) || !std::isfinite(v) || v <= 0)
         return std::nullopt;
     return v;
-}
-
-// Characters, not bytes: a Chinese character counts once.
-int characterCount(const std::string& utf8)
-{
-    int n = 0;
-    for (const char c : utf8)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
 }
 
 }  // namespace
@@ -48,7 +38,7 @@ std::optional<TestCell> parseCell(const std::string& text, std::string& error)
             return std::nullopt;
         }
     }
-    const int characters = characterCount(cell.id);
+    const auto characters = static_cast<int>(utf8Characters(cell.id));
     if (characters < 1 || characters > kCellIdMaxCharacters) {
         error = fillIn(screenText(KLV_TEXT("Cell", "电芯编号应为 1 到 %1 个字符: %2")),
                        {std::to_string(kCellIdMaxCharacters), cell.id});

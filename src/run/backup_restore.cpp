@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/text_pieces.h"
 #include "platform/text_file.h"
 #include "program/step_program.h"
 #include "run/curve_plot.h"
@@ -25,27 +26,9 @@ namespace {
 constexpr const char* kStepPrefix = "工步:";
 constexpr size_t kStepLineMinChars = 5;  // the prefix, a step number and more
 
-std::vector<std::string> splitTabs(const std::string& text)
-{
-    std::vector<std::string> fields;
-    size_t begin = 0;
-    for (size_t tab; (tab = text.find('\t', begin)) != std::string::npos; begin = tab + 1)
-        fields.push_back(text.substr(begin, tab - begin));
-    fields.push_back(text.substr(begin));
-    return fields;
-}
-
-size_t charCount(const std::string& utf8)
-{
-    size_t count = 0;
-    for (unsigned char byte : utf8)
-        count += (byte & 0xC0) != 0x80 ? 1 : 0;
-    return count;
-}
-
 bool isStepLine(const std::string& line)
 {
-    return line.starts_with(kStepPrefix) && charCount(line) >= kStepLineMinChars;
+    return line.starts_with(kStepPrefix) && utf8Characters(line) >= kStepLineMinChars;
 }
 
 bool isNumberLine(const std::string& line)
